@@ -1,0 +1,224 @@
+#include "adapters/postgresql/postgres_database.h"
+#include "support/selection_script.h"
+#include "support/test_store.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kSaved = QStringLiteral("数据保存完毕，可进行打印输出！");
+const QString kLost = QStringLiteral("与数据库服务器的连接已断开");
+
+// A PostgreSQL server of this test alone, made by the same script as the test run's
+// server, so that it can be stopped and started again while a workspace uses it.
+class OwnServer {
+public:
+    OwnServer()
+    {
+        const QString out = script({QStringLiteral("start")});
+        m_uri = QRegularExpression(QStringLiteral("FLOWSEL_TEST_PG='([^']*)'")).match(out).captured(1);
+        m_dir = QRegularExpression(QStringLiteral("FLOWSEL_TEST_PG_DIR='([^']*)'")).match(out).captured(1);
+    }
+    ~OwnServer()
+    {
+        if (!m_dir.isEmpty())
+            script({QStringLiteral("stop"), m_dir});
+    }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    const QString& uri() const { return m_uri; }
+    bool stop() { return m_ok = true, script({QStringLiteral("stop"), QStringLiteral("--keep"), m_dir}), m_ok; }
+    bool start() { return m_ok = true, script({QStringLiteral("start"), m_dir}), m_ok; }
+
+private:
+    QString script(const QStringList& arguments)
+    {
+        QProcess p;
+        p.start(QStringLiteral(FLOWSEL_SOURCE_DIR "/scripts/pg-test-server"), arguments);
+        m_ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (!m_ok)
+            qWarning("pg-test-server %s: %s", qPrintable(arguments.join(u' ')), p.readAllStandardError().constData());
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QString m_uri;
+    QString m_dir;
+    bool m_ok = false;
+};
+
+int rowCount(const QString& location)
+{
+    TestStore store(location);
+    QSqlQuery q(store.connection());
+    if (!q.exec(QStringLiteral("select count(*), min(length(仪表型号规格)) from 选型输出")) || !q.next())
+        return -1;
+    return q.value(1).toInt() > 0 ? q.value(0).toInt() : -2; // -2: a partial row
+}
+
+} // namespace
+
+class TestPostgresStore final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void locationFromUri_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<QStringList>("parts"); // user, password, host, port, database
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("all parts") << "postgresql://anna:s%40cret@db.example:5433/team"
+                                   << QStringList {"anna", "s@cret", "db.example", "5433", "team"}
+                                   << "postgresql://anna@db.example:5433/team";
+        QTest::newRow("local socket") << "postgresql://flowsel@:5999/postgres?host=/tmp/pg%20test"
+                                      << QStringList {"flowsel", "", "/tmp/pg test", "5999", "postgres"}
+                                      << "postgresql://flowsel@:5999/postgres?host=/tmp/pg%20test";
+        QTest::newRow("defaults") << "postgres:///选型" << QStringList {"", "", "", "-1", "选型"}
+                                  << "postgresql:///%E9%80%89%E5%9E%8B";
+        QTest::newRow("IPv6 and an option") << "postgresql://[::1]:5432/team?sslmode=require&password=x"
+                                            << QStringList {"", "x", "::1", "5432", "team"}
+                                            << "postgresql://[::1]:5432/team?sslmode=require";
+    }
+
+    void locationFromUri()
+    {
+        QFETCH(QString, uri);
+        QFETCH(QStringList, parts);
+        QFETCH(QString, shown);
+        QVERIFY(PostgresLocation::isUri(uri));
+        QString error;
+        const std::optional<PostgresLocation> where = PostgresLocation::parse(uri, &error);
+        QVERIFY2(where, qPrintable(error));
+        QCOMPARE((QStringList {where->user, where->password, where->host, QString::number(where->port),
+                               where->database}),
+                 parts);
+        QCOMPARE(where->shown(), shown);
+        QVERIFY(!where->shown().contains(QStringLiteral("cret")));
+    }
+
+    void unusableUris_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::newRow("no database") << "postgresql://host:5432";
+        QTest::newRow("port not a number") << "postgresql://host:54x/team";
+        QTest::newRow("port out of range") << "postgresql://host:70000/team";
+    }
+
+    void unusableUris()
+    {
+        QFETCH(QString, uri);
+        QString error;
+        QVERIFY(!PostgresLocation::parse(uri, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!PostgresLocation::isUri(QStringLiteral("sjk/选型数据库.mdb")));
+    }
+
+    // A table of another shape is refused by open and by create, and left as it is.
+    void tableOfAnotherShapeIsRefusedAndNotAltered_data()
+    {
+        QTest::addColumn<QString>("change"); // the statement that makes the table another
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a column fewer") << "alter table 选型输出 drop column \"温度最大误差\"" << "有44列，应为45列";
+        QTest::newRow("a number column") << "alter table 选型输出 alter column \"通经\" type integer using null"
+                                         << "“通经”列为integer型";
+        QTest::newRow("no key") << "alter table 选型输出 drop constraint 选型输出_pkey" << "主键应为“选型编号”一列";
+        QTest::newRow("a name folded to lower case") << "alter table 选型输出 rename column \"GPRS\" to gprs"
+                                                     << "应为“GPRS”";
+    }
+
+    void tableOfAnotherShapeIsRefusedAndNotAltered()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        const QString location = freshStoreLocation(QStringLiteral("postgresql"));
+        {
+            TestStore store(location);
+            QVERIFY(store.opened);
+            QSqlQuery q(store.connection());
+            QVERIFY2(q.exec(change), qPrintable(q.lastError().text()));
+        }
+        QString error;
+        const std::optional<PostgresLocation> where = PostgresLocation::parse(location, &error);
+        PostgresDatabase db;
+        QVERIFY(!db.open(*where, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(!PostgresDatabase::create(*where, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(!prepareStore(location, &error));
+        // still the changed table: nothing was added to make it fit
+        PostgresDatabase empty;
+        QVERIFY(!empty.open(*where));
+        const OpenedStore opened = openStore(location);
+        QCOMPARE(opened.state, OpenedStore::State::Failed);
+    }
+
+    // The server ends the connection (an administrator, a restart): the operation
+    // that needed it is told Disconnected, and the next one connects again.
+    void aConnectionEndedByTheServerIsMadeAgain()
+    {
+        const QString location = freshStoreLocation(QStringLiteral("postgresql"));
+        TestStore mine(location);
+        TestStore administrator(location);
+        QVERIFY(mine.opened && administrator.opened);
+        QVERIFY(mine->exists(QStringLiteral("1")).ok());
+        QSqlQuery q(administrator.connection());
+        QVERIFY(q.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                                      "where datname = current_database() and pid <> pg_backend_pid()")));
+        QVERIFY(q.next() && q.value(0).toBool());
+        const StoreResult<bool> lost = mine->exists(QStringLiteral("1"));
+        QVERIFY(!lost.ok());
+        QCOMPARE(lost.error().kind, StoreError::Kind::Disconnected);
+        QCOMPARE(lost.error().statement, QStringLiteral("select 选型编号 from 选型输出 where 选型编号=?"));
+        StoredRow row(45);
+        row[0] = QStringLiteral("20261210001");
+        QVERIFY(mine->insert(row).ok());
+        QVERIFY(administrator->exists(row[0]).value());
+    }
+
+    // The server stops in the middle of a script: each action that needs it says so
+    // and changes nothing, the run goes on, and once the server is back "保存" in the
+    // same run stores the pending row, without a restart of the program.
+    void serverStoppedInTheMiddleOfAScript()
+    {
+        OwnServer server;
+        QVERIFY2(!server.uri().isEmpty(), "the test's own PostgreSQL server did not start");
+        const QString location = freshPostgresDatabase(server.uri());
+        QString error;
+        QVERIFY2(prepareStore(location, &error), qPrintable(error));
+        SelectionScript s(location);
+        QVERIFY(s.databaseOpened);
+        s.run(flowLines(kCity, "1", "15", "400") + "click 选型\n");
+        QCOMPARE(s.run("click 保存"), QStringList {showBoxLine(kSaved)});
+        s.run("new\n" + flowLines(kCity, "1", "15", "400") + "click 选型\n");
+        const QStringList pending = s.pending();
+        QCOMPARE(s.text(Field::SelectionNo), QStringLiteral("20261210003"));
+
+        QVERIFY(server.stop());
+        const QStringList saved = s.run("click 保存");
+        QCOMPARE(saved.size(), 1);
+        QVERIFY2(saved[0].contains(kLost + QStringLiteral("，本次未保存")), qPrintable(saved[0]));
+        QCOMPARE(s.pending(), pending);
+        for (const QString& line : {QStringLiteral("click 打印"), QStringLiteral("delete 20261210001")}) {
+            const QStringList out = s.run(line);
+            QVERIFY2(!out.isEmpty() && out[0].contains(kLost) && out[0].contains(QStringLiteral("\"kind\":4")),
+                     qPrintable(line + ": " + out.join(u'\n')));
+            QVERIFY(s.ranCleanly(out));
+        }
+        QCOMPARE(s.workspace.list().rowCount(), 1); // the row not deleted stays listed
+
+        QVERIFY(server.start());
+        QCOMPARE(s.run("click 保存"), QStringList {showBoxLine(kSaved)});
+        QCOMPARE(s.workspace.list().rowCount(), 2);
+        QCOMPARE(s.workspace.list().row(0), pending);
+        QCOMPARE(rowCount(location), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPostgresStore)
+#include "tst_postgres_store.moc"
